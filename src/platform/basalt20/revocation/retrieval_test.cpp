@@ -1,0 +1,284 @@
+// What is fetched for a verdict, and what never is: addresses, bounds, time, redirects, the proxy.
+#include "basalt20/revocation/retrieval.h"
+
+#include "basalt20/network/http_client.h"
+#include "basalt20/network/network_fixture.h"
+#include "basalt20/network/retrieval_cache.h"
+#include "basalt20/revocation/live_responder.h"
+#include "basalt20/revocation/source_addresses.h"
+#include "basalt20/revocation/status_check.h"
+#include "basalt20/revocation/test_authority.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+namespace basalt::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+bool can_be_fetched(const std::string& address) {
+    const OpensslOwner<ASN1_IA5STRING, ASN1_IA5STRING_free> text(ASN1_IA5STRING_new());
+    ASN1_STRING_set(text.get(), address.data(), static_cast<int>(address.size()));
+    return fetchable_address(text.get()).has_value();
+}
+
+TEST(RetrievalTest, OnlyPlainAddressesAreFetched) {
+    for (const char* address : {"http://a/list", "https://a:8443/list?x=1", "http://[::1]/x"}) {
+        EXPECT_TRUE(can_be_fetched(address)) << address;
+    }
+    for (const std::string& address :
+         {std::string("ldap://a/x"), std::string("file:///etc/passwd"), std::string("ftp://a/x"),
+          std::string("http://user:secret@10.0.0.1/x"), std::string("https://user@a/x"),
+          std::string("http://a/x\r\nHost: b"), std::string("http://a/x y"),
+          std::string("http://a/\0x", 11), std::string("http://"), std::string(),
+          "http://a/" + std::string(3000, 'x')}) {
+        EXPECT_FALSE(can_be_fetched(address)) << address;
+    }
+}
+
+TEST(RetrievalTest, AFewAddressesAreTakenOfEachKind) {
+    const auto addresses = [](const std::string& extensions) {
+        const auto party = make_party({.name = "c", .extensions = extensions});
+        return source_addresses(party->certificate(), CertificateScope(party->certificate()), 4);
+    };
+    const SourceAddresses many = addresses(
+        "authorityInfoAccess=OCSP;URI:http://a/1,OCSP;URI:http://a/2,OCSP;URI:http://a/3,"
+        "OCSP;URI:http://a/4,caIssuers;URI:http://a/5\n"
+        "crlDistributionPoints=URI:http://b/1,URI:http://b/1,URI:ldap://b/2,URI:http://b/3\n"
+        "freshestCRL=URI:http://b/4");
+    EXPECT_THAT(many.ocsp, ElementsAre("http://a/1", "http://a/2"));
+    EXPECT_THAT(many.crl, ElementsAre("http://b/1", "http://b/3"));
+    const SourceAddresses lists = addresses("crlDistributionPoints=URI:http://b/1\n"
+                                            "freshestCRL=URI:http://b/2");
+    EXPECT_THAT(lists.crl, ElementsAre("http://b/1", "http://b/2"));
+    const SourceAddresses other = addresses("crlDistributionPoints=URI:ldap://b/2");
+    EXPECT_THAT(other.crl, IsEmpty());
+    EXPECT_TRUE(other.any_named);
+    EXPECT_FALSE(addresses("").any_named);
+}
+
+TEST(RetrievalTest, AnObjectIsBounded) {
+    LiveResponder responder;
+    responder.serve("/list", {std::string(5000, 'x')});
+    for (const std::size_t bound : {5000U, 4999U}) {
+        BudgetLimits limits;
+        limits.object_bytes = bound;
+        Budget budget(limits);
+        Retrieval retrieval(budget);
+        EXPECT_EQ(retrieval.get(responder.url("/list")).has_value(), bound == 5000);
+    }
+}
+
+TEST(RetrievalTest, TimeIsOneForAllThatIsFetched) {
+    LiveResponder responder;
+    responder.serve("/slow", {"list", 200, 10});
+    Budget budget({}, responder.clock());
+    Retrieval retrieval(budget);
+    EXPECT_TRUE(retrieval.get(responder.url("/slow")));
+    EXPECT_EQ(budget.fetching_time_left(), std::chrono::seconds(5));
+    EXPECT_TRUE(retrieval.get(responder.url("/slow")));
+    EXPECT_EQ(budget.fetching_time_left(), std::chrono::seconds(0));
+    EXPECT_FALSE(retrieval.get(responder.url("/slow")));
+    EXPECT_EQ(retrieval.exchanges(), 2u);
+}
+
+TEST(RetrievalTest, AServerThatSaysNothingIsLeftInTime) {
+    LoopbackServer silent([](const std::string&) {
+        LoopbackReply reply = http_reply(200, "late");
+        reply.delay = std::chrono::seconds(60);
+        return reply;
+    });
+    BudgetLimits limits;
+    limits.fetching_time = std::chrono::milliseconds(200);
+    Budget budget(limits);
+    Retrieval retrieval(budget);
+    const auto begin = std::chrono::steady_clock::now();
+    const std::string url = "http://127.0.0.1:" + std::to_string(silent.port());
+    EXPECT_FALSE(retrieval.get(url + "/a"));
+    EXPECT_FALSE(retrieval.get(url + "/b"));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_EQ(retrieval.exchanges(), 1u);
+}
+
+TEST(RetrievalTest, RedirectsAreFollowedFiveTimesAndNeverBackFromHttps) {
+    NetworkFixture& network = NetworkFixture::get();
+    std::string next; // where the secure server leads
+    LoopbackServer secure(
+        [&](const std::string&) { return http_reply(302, "", "Location: " + next + "\r\n"); },
+        network.trusted());
+    const std::string secure_url = "https://127.0.0.1:" + std::to_string(secure.port());
+    LiveResponder plain;
+    plain.serve("/list", {"list"});
+    for (int i = 1; i <= 6; ++i) {
+        const std::string target = i == 1 ? "/list" : "/hop" + std::to_string(i - 1);
+        plain.serve("/hop" + std::to_string(i),
+                    {"", 302, 0, false, "Location: " + target + "\r\n"});
+    }
+    plain.serve("/secure", {"", 302, 0, false, "Location: " + secure_url + "/x\r\n"});
+    plain.serve("/login", {"", 302, 0, false,
+                           "Location: http://user:secret@127.0.0.1" +
+                               plain.url("/list").substr(16) + "\r\n"});
+    plain.serve("/file", {"", 302, 0, false, "Location: file:///etc/passwd\r\n"});
+    const auto fetched = [](const std::string& url) {
+        Budget budget;
+        Retrieval retrieval(budget);
+        return retrieval.get(url).has_value();
+    };
+    EXPECT_TRUE(fetched(plain.url("/hop5")));
+    EXPECT_FALSE(fetched(plain.url("/hop6")));
+    EXPECT_FALSE(fetched(plain.url("/file")));
+    EXPECT_FALSE(fetched(plain.url("/login")));
+    next = plain.url("/list");
+    const std::size_t before = plain.requests();
+    EXPECT_FALSE(fetched(plain.url("/secure"))) << "to https and back";
+    EXPECT_EQ(plain.requests(), before + 1);
+}
+
+// The settings are read once for a process, so this looks at them in one of its own.
+TEST(RetrievalDeathTest, TheProxyOfTheConfigurationIsUsedForFetching) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto fetch_through_proxy = [] {
+        LoopbackServer proxy([](const std::string& request) {
+            const bool whole = request.starts_with("GET http://list.example/ca.crl HTTP/1.1");
+            return http_reply(whole ? 200 : 400, "list");
+        });
+        std::string file = std::filesystem::temp_directory_path() / "basalt_proxy_XXXXXX";
+        close(mkstemp(file.data()));
+        std::ofstream(file) << "[config.network]\nFetchProxy = 'http://127.0.0.1:" << proxy.port()
+                            << "'\n";
+        setenv("BASALT_CONFIG", file.c_str(), 1);
+        Budget budget;
+        Retrieval retrieval(budget);
+        const bool good = retrieval.get("http://list.example/ca.crl").has_value();
+        std::filesystem::remove(file);
+        return good;
+    };
+    EXPECT_EXIT(std::_Exit(fetch_through_proxy() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+
+TEST(RetrievalTest, ALongSerialNumberAsksNoResponder) {
+    LiveResponder responder;
+    const auto root = make_party({.name = "root", .extensions = kAuthority});
+    const auto requests = [&](const std::string& serial) {
+        const auto leaf =
+            make_party({.name = "stamps",
+                        .issuer = root.get(),
+                        .extensions = "authorityInfoAccess=OCSP;URI:" + responder.url("/ocsp"),
+                        .serial = serial});
+        Budget budget;
+        Retrieval retrieval(budget);
+        FewPaths paths;
+        StatusCheck check(budget, retrieval, paths, {});
+        const CertificatePath path{leaf->entry, root->entry};
+        StatusQuestion question;
+        question.stamp_time = question.now = ticks_at(0);
+        question.may_fetch = true;
+        const std::size_t before = responder.requests();
+        EXPECT_EQ(check.judge(path, 0, question).cause, UnknownCause::unreachable);
+        return responder.requests() - before;
+    };
+    EXPECT_EQ(requests("0D0A" + std::string(36, '4')), 1u);
+    EXPECT_EQ(requests("0D0A" + std::string(38, '4')), 0u);
+}
+
+TEST(RetrievalCacheTest, TheFolderIsBoundedByBytesAsWell) {
+    const LiveResponder folder;
+    const std::vector<BYTE> megabyte(std::size_t{1} << 20);
+    const auto bytes = [&] {
+        std::uintmax_t sum = 0;
+        for (const auto& file : folder.cached()) {
+            sum += std::filesystem::file_size(file);
+        }
+        return sum;
+    };
+    for (int i = 0; i < 40; ++i) {
+        cache_object("object " + std::to_string(i), megabyte);
+        EXPECT_LE(bytes(), std::uintmax_t{32} << 20);
+        for (const auto& file : folder.cached()) { // so that the order of age is plain
+            std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) -
+                                                       std::chrono::seconds(1));
+        }
+    }
+    EXPECT_GE(bytes(), std::uintmax_t{24} << 20);
+    EXPECT_FALSE(cached_object("object 0"));
+    EXPECT_TRUE(cached_object("object 39"));
+    forget_object("object 39");
+    EXPECT_FALSE(cached_object("object 39"));
+    cache_object("large", std::vector<BYTE>(std::size_t{17} << 20));
+    EXPECT_FALSE(cached_object("large"));
+}
+
+TEST(BudgetTest, SpendsByWeightAndNeverBeyondItsLimits) {
+    const EvpKey p256(EVP_EC_gen("P-256"));
+    const EvpKey p384(EVP_EC_gen("P-384"));
+    const EvpKey rsa(EVP_RSA_gen(1024));
+    EXPECT_EQ(signature_weight(p256.get()), 1u);
+    EXPECT_EQ(signature_weight(p384.get()), 10u);
+    EXPECT_EQ(signature_weight(rsa.get()), 1u);
+    BudgetLimits limits;
+    limits.certificate_signatures = 12;
+    limits.evidence_signatures = 21;
+    limits.given_evidence_signatures = 10;
+    limits.judged_paths = limits.steps = limits.fetching_paths = 1;
+    Budget budget(limits);
+    EXPECT_TRUE(budget.take_certificate_signature(p384.get()));
+    EXPECT_FALSE(budget.take_certificate_signature(p384.get()));
+    EXPECT_TRUE(budget.take_certificate_signature(rsa.get()));
+    EXPECT_EQ(budget.certificate_signatures(), 11u);
+    EXPECT_TRUE(budget.take_evidence_signature(p384.get(), true));
+    EXPECT_FALSE(budget.take_evidence_signature(p256.get(), true)) << "the share of what is given";
+    EXPECT_TRUE(budget.take_evidence_signature(p384.get(), false));
+    EXPECT_TRUE(budget.take_evidence_signature(p256.get(), false));
+    EXPECT_FALSE(budget.take_evidence_signature(p256.get(), false));
+    EXPECT_TRUE(budget.take_judged_path() && budget.take_step() && budget.take_fetching_path());
+    EXPECT_FALSE(budget.take_judged_path() || budget.take_step() || budget.take_fetching_path());
+}
+
+// Many verdicts at once over one cache folder: each is right, whoever fetched.
+TEST(StatusThreadsTest, ConcurrentVerdictsShareTheCache) {
+    LiveResponder responder;
+    const auto root = make_party({.name = "root", .extensions = kAuthority});
+    std::vector<std::unique_ptr<Party>> leaves;
+    ListSpec spec{.signer = root.get(), .made = 90, .next = 110};
+    for (int i = 0; i < 4; ++i) {
+        leaves.push_back(
+            make_party({.name = "stamps",
+                        .issuer = root.get(),
+                        .extensions = "crlDistributionPoints=URI:" + responder.url("/list")}));
+        if (i % 2 == 1) {
+            spec.entries.push_back({leaves.back().get(), -10, 1});
+        }
+    }
+    responder.serve("/list", {make_list(spec)});
+    const auto work = [&](std::size_t index) {
+        for (int round = 0; round < 20; ++round) {
+            Budget budget;
+            Retrieval retrieval(budget);
+            FewPaths paths;
+            StatusCheck check(budget, retrieval, paths, {});
+            const CertificatePath path{leaves[index]->entry, root->entry};
+            StatusQuestion question;
+            question.stamp_time = ticks_at(0);
+            question.now = ticks_at(100);
+            question.may_fetch = true;
+            EXPECT_EQ(check.judge(path, 0, question).standing,
+                      index % 2 == 1 ? Standing::revoked : Standing::good);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        threads.emplace_back(work, i);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_LE(responder.requests(), leaves.size());
+}
+
+} // namespace
+} // namespace basalt::test
