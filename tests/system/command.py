@@ -1,0 +1,359 @@
+"""The command as people, scripts and attackers use it: nothing lost, nothing forged on the screen, many files."""
+
+import json
+import os
+import signal
+import socket
+import stat
+import subprocess
+import time
+
+import forge
+import program
+from end_to_end import WithAuthority
+from program import GOOD, REFUSED, UNREACHABLE, USAGE
+
+# What must never reach a terminal raw: C0, DEL, C1, bidirectional controls, line ends, broken UTF-8.
+HOSTILE = b"a\x1b[2J\x07\x7f\xc2\x9b\xe2\x80\xae\r\nchronoseal: good\xe2\x81\xa6\xff z"
+RAW = [b"\x1b", b"\x07", b"\x7f", b"\xc2\x9b", b"\xe2\x80\xae", b"\r", b"\xe2\x81\xa6", b"\xff"]
+
+
+class Files(WithAuthority):
+    """Written files, overwriting, and what is told from what."""
+
+    def setUp(self):
+        super().setUp()
+        self.folder = self.workspace.path / self.id().rsplit(".", 1)[-1]
+        self.folder.mkdir()
+        self.trust = ("--url", self.authority.url, "--roots", self.authority.root)
+
+    def file(self, name, content=b"content"):
+        path = self.folder / name
+        path.write_bytes(content)
+        return path
+
+    def test_empty_values_are_wrong_usage(self):
+        data = self.file("a")
+        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
+        stamp = self.folder / "a.tsr"
+        for words in (("verify", stamp, "--data", ""), ("verify", stamp, "--digest", ""),
+                      ("verify", stamp, "--request", ""), ("verify", stamp, "--roots", ""),
+                      ("verify", ""), ("info", ""), ("stamp", ""), ("stamp", data, "--out", ""),
+                      ("stamp", data, "--url", ""), ("stamp", data, "--hash", ""),
+                      ("stamp", data, "--policy", ""), ("verify", stamp, "--revocation", "")):
+            with self.subTest(words):
+                self.expect(self.workspace.run(*words), USAGE)
+
+    def test_an_option_takes_one_value_an_occurrence(self):
+        root, victim, data = self.authority.root, self.file("victim.pem"), self.file("a.txt")
+        self.expect(self.workspace.run("stamp", "--url", self.authority.url, "--roots", root, victim, data), GOOD)
+        self.assertTrue((self.folder / "victim.pem.tsr").exists())
+        self.assertTrue((self.folder / "a.txt.tsr").exists())
+        self.expect(self.workspace.run("verify", "--roots", root, "--roots", root, self.folder / "a.txt.tsr"), GOOD)
+
+    def test_nothing_is_overwritten(self):
+        data = self.file("a")
+        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
+        stamp = self.folder / "a.tsr"
+        first = stamp.read_bytes()
+        self.expect(self.workspace.run("stamp", data, *self.trust), UNREACHABLE, "--force")
+        self.assertEqual(stamp.read_bytes(), first)
+        self.expect(self.workspace.run("stamp", data, *self.trust, "--skip-existing"), GOOD)
+        self.assertEqual(stamp.read_bytes(), first)
+        stamp.chmod(0o640)
+        self.expect(self.workspace.run("stamp", data, *self.trust, "--force"), GOOD)
+        self.assertNotEqual(stamp.read_bytes(), first)
+        self.assertEqual(stat.S_IMODE(stamp.stat().st_mode), 0o640)
+        self.assertEqual(sorted(p.name for p in self.folder.iterdir()), ["a", "a.tsr"], "nothing left behind")
+
+    def test_never_onto_an_input_and_only_onto_files(self):
+        data = self.file("a")
+        link, other = self.folder / "link", self.folder / "hard"
+        link.symlink_to(data)
+        os.link(data, other)
+        pipe = self.folder / "pipe"
+        os.mkfifo(pipe)
+        for out in (data, link, other, pipe, self.folder, self.folder / "none" / "x", "/dev/null"):
+            for force in ((), ("--force",)):
+                with self.subTest(out=out, force=force):
+                    before = self.requests()
+                    self.expect(self.workspace.run("stamp", data, *self.trust, "--out", out, *force), UNREACHABLE)
+                    self.assertEqual(self.requests(), before, "the authority was asked")
+        self.assertEqual(data.read_bytes(), b"content")
+
+    def requests(self):
+        """The serial number of the next stamp tells how many were asked for."""
+        serial = self.authority.folder / "serial"
+        return serial.read_text() if serial.exists() else None
+
+    def test_stamps_are_left_out_of_a_batch(self):
+        for name in ("a", "b"):
+            self.file(name)
+        self.expect(self.workspace.run("stamp", *self.folder.iterdir(), *self.trust), GOOD)
+        names = sorted(self.folder.iterdir())
+        result = self.workspace.run("stamp", *names, *self.trust, "--skip-existing")
+        self.expect(result, GOOD)
+        self.assertEqual(sorted(p.name for p in self.folder.iterdir()), ["a", "a.tsr", "b", "b.tsr"])
+        self.expect(self.workspace.run("stamp", self.folder / "a.tsr", *self.trust), GOOD)
+        self.assertTrue((self.folder / "a.tsr.tsr").exists())
+
+    def test_what_can_be_checked_is_checked_before_the_authority_is_asked(self):
+        data = self.file("a")
+        listener = socket.create_server(("127.0.0.1", 0))
+        self.addCleanup(listener.close)
+        listener.settimeout(0.2)
+        url = f"http://127.0.0.1:{listener.getsockname()[1]}/"
+        not_a_root = self.file("not-a-root")
+        calls = [(("--roots", "/no/such/root"), UNREACHABLE), (("--roots", not_a_root), UNREACHABLE),
+                 (("--out", "/no/such/folder/x"), UNREACHABLE), (("--hash", "crc32"), USAGE)]
+        for words, status in calls:
+            with self.subTest(words):
+                self.expect(self.workspace.run("stamp", data, "--url", url, *words), status)
+        self.workspace.configure('[config.cades.tsppolicy]\nAllowedTSPs = ["http://other/"]\n')
+        huge = self.folder / "huge"
+        with open(huge, "wb") as file:
+            file.truncate(8 << 30)
+        begin = time.monotonic()
+        self.expect(self.workspace.run("stamp", huge, "--url", url), REFUSED, "0xC2100103")
+        self.assertLess(time.monotonic() - begin, 3, "it was hashed before the policy was asked")
+        self.workspace.configure("")
+        self.expect(self.workspace.run("stamp", data), USAGE, "address")
+        self.assertRaises(TimeoutError, listener.accept)
+
+    def test_logins_have_no_place_in_an_address(self):
+        data = self.file("a")
+        for words in (("--url", "http://user:secret@127.0.0.1:9/"), ("--url", self.authority.url, "--proxy",
+                                                                    "http://user:secret@127.0.0.1:9/")):
+            result = self.workspace.run("stamp", data, *words, "--json")
+            self.assertNotEqual(result.returncode, GOOD)
+            self.assertNotIn(b"secret", result.stdout + result.stderr)
+
+    def test_side_files(self):
+        data = self.file("a")
+        token, certs = self.folder / "a.token", self.folder / "a.pem"
+        self.expect(self.workspace.run("stamp", data, *self.trust, "--token-out", token, "--certs-out", certs), GOOD)
+        shown = program.openssl("ts", "-verify", "-data", data, "-token_in", "-in", token, "-CAfile",
+                                self.authority.root, "-untrusted", certs)
+        self.assertIn(b"Verification: OK", shown.stdout)
+
+    def test_digest_and_finished_request(self):
+        import hashlib
+        data = self.file("a")
+        digest = hashlib.sha512(b"content").hexdigest()
+        out = self.folder / "by-digest.tsr"
+        self.expect(self.workspace.run("stamp", "--digest", digest, "--hash", "sha512", *self.trust, "--out", out),
+                    GOOD)
+        self.expect(self.workspace.run("verify", out, "--data", data, "--roots", self.authority.root), GOOD)
+        self.expect(self.workspace.run("stamp", "--digest", "00", *self.trust, "--out", out, "--force"), USAGE)
+        query, sent = self.folder / "a.tsq", self.folder / "sent.tsr"
+        program.openssl("ts", "-query", "-data", data, "-sha256", "-cert", "-out", query)
+        self.expect(self.workspace.run("send", query, "--out", sent, *self.trust), GOOD)
+        check = program.openssl("ts", "-verify", "-queryfile", query, "-in", sent, "-CAfile", self.authority.root)
+        self.assertIn(b"Verification: OK", check.stdout)
+        self.expect(self.workspace.run("verify", sent, "--request", query, "--roots", self.authority.root), GOOD)
+        other = self.folder / "b.tsq"
+        program.openssl("ts", "-query", "-data", data, "-sha256", "-cert", "-out", other)
+        self.expect(self.workspace.run("verify", sent, "--request", other, "--roots", self.authority.root), REFUSED)
+
+    def test_what_a_stamp_is_compared_with(self):
+        data = self.file("a")
+        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
+        stamp, roots = self.folder / "a.tsr", ("--roots", self.authority.root)
+        result = self.workspace.run("verify", stamp, *roots)
+        self.expect(result, GOOD)
+        self.assertIn(str(data).encode(), result.stdout)
+        self.assertIn(b"Throw-away", result.stdout)
+        data.write_bytes(b"other")
+        self.expect(self.workspace.run("verify", stamp, *roots), REFUSED, "0x80091007")
+        data.unlink()
+        self.expect(self.workspace.run("verify", stamp, *roots), USAGE, "--data", "--digest", "--no-data")
+        result = self.workspace.run("verify", stamp, *roots, "--no-data")
+        self.expect(result, GOOD)
+        self.assertIn(b"compared with nothing", result.stdout)
+        self.expect(self.workspace.run("verify", stamp, *roots, "--no-data", "-q"), GOOD)
+        self.assertEqual(self.workspace.run("verify", stamp, *roots, "--no-data", "-q").stdout, b"")
+
+    def test_verbose_tells_every_check(self):
+        data = self.file("a")
+        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
+        shown = self.workspace.run("verify", self.folder / "a.tsr", "--roots", self.authority.root, "-v").stdout
+        for check in (b"status", b"imprint", b"nonce", b"policy", b"time", b"content_type", b"signer", b"signature",
+                      b"extensions", b"chain", b"usage", b"revocation", b"strength"):
+            self.assertIn(check, shown)
+
+    def test_forms_that_are_read(self):
+        import base64
+        data = self.file("a")
+        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
+        der = (self.folder / "a.tsr").read_bytes()
+        text = base64.encodebytes(der)
+        forms = {"b64": text, "flat": base64.b64encode(der),
+                 "pem": b"-----BEGIN TIMESTAMP RESPONSE-----\n" + text + b"-----END TIMESTAMP RESPONSE-----\n"}
+        for name, content in forms.items():
+            with self.subTest(name):
+                path = self.file(name, content)
+                self.expect(self.workspace.run("verify", path, "--data", data, "--roots", self.authority.root), GOOD)
+                self.expect(self.workspace.run("info", path), GOOD)
+
+    def test_what_is_no_stamp_is_named(self):
+        self.expect(self.workspace.run("request", self.file("a"), "--out", self.folder / "a.tsq"), GOOD)
+        self.expect(self.workspace.run("info", self.folder / "a.tsq"), GOOD)
+        for name, content, word in (("page", b"<!DOCTYPE html><html><body>no</body></html>", "HTML"),
+                                    ("cert", self.authority.root.read_bytes(), "certificate"),
+                                    ("text", b"just some words\n", "text"), ("none", b"", "empty")):
+            with self.subTest(name):
+                path = self.file(name, content)
+                self.expect(self.workspace.run("info", path), REFUSED, word)
+                self.expect(self.workspace.run("verify", path, "--no-data"), REFUSED, word)
+
+    def test_the_page_stands_alone_and_escapes(self):
+        data = self.file("a<b>.txt")
+        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
+        page = self.folder / "case.html"
+        self.expect(self.workspace.run("verify", self.folder / "a<b>.txt.tsr", "--roots", self.authority.root,
+                                       "--report", page), GOOD)
+        text = page.read_text()
+        self.assertIn("Good.", text)
+        self.assertIn("a&lt;b&gt;.txt", text)
+        self.assertNotIn("<b>", text)
+        self.assertNotIn("http://", text.split("</style>")[1].split("<body>")[0])
+        self.expect(self.workspace.run("verify", self.folder / "a<b>.txt.tsr", "--roots", self.authority.root,
+                                       "--report", page), UNREACHABLE, "--force")
+
+
+class ManyFiles(WithAuthority):
+    def test_a_batch_stamped_verified_and_gone_on_with(self):
+        folder = self.workspace.path / "many"
+        folder.mkdir()
+        files = [folder / f"f{i:03}" for i in range(60)]
+        for i, file in enumerate(files):
+            file.write_bytes(b"%d" % i)
+        trust = ("--url", self.authority.url, "--roots", self.authority.root)
+        result = self.workspace.run("stamp", *files, *trust, "--jobs", 8, "--json-lines")
+        self.expect(result, GOOD)
+        lines = [json.loads(line) for line in result.stdout.splitlines()]
+        self.assertEqual(sorted(line["file"] for line in lines[:-1]), [str(f) for f in files])
+        self.assertEqual(lines[-1]["summary"]["stamped"], 60)
+        (folder / "f007.tsr").unlink()
+        status, shown = self.workspace.run_json("stamp", *files, *trust, "--skip-existing")
+        self.assertEqual((status, shown["summary"]["stamped"], shown["summary"]["skipped"]), (GOOD, 1, 59))
+        stamps = [file.with_name(file.name + ".tsr") for file in files]
+        status, shown = self.workspace.run_json("verify", *stamps, "--roots", self.authority.root)
+        self.assertEqual((status, shown["summary"]["good"], len(shown["files"])), (GOOD, 60, 60))
+        files[3].write_bytes(b"changed")
+        result = self.workspace.run("verify", *stamps, "--roots", self.authority.root)
+        self.expect(result, REFUSED, "f003.tsr", "0x80091007")
+        self.assertIn(b"59 good, 1 not", result.stdout)
+
+    def test_an_interrupted_batch_leaves_whole_files_and_a_true_summary(self):
+        folder = self.workspace.path / "interrupted"
+        folder.mkdir()
+        files = [folder / f"f{i:04}" for i in range(2000)]
+        for file in files:
+            file.write_bytes(b"x")
+        process = subprocess.Popen(
+            [program.BIN / "chronoseal", "stamp", *files, "--url", self.authority.url, "--roots", self.authority.root,
+             "--json"], env=self.workspace.environment, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        program.wait_until(lambda: len(list(folder.glob("*.tsr"))) > 5)
+        process.send_signal(signal.SIGINT)
+        shown = json.loads(process.communicate(timeout=60)[0])
+        self.assertEqual(process.returncode, UNREACHABLE)
+        stamps = list(folder.glob("*.tsr"))
+        self.assertTrue(shown["summary"]["interrupted"])
+        self.assertEqual(shown["summary"]["stamped"], len(stamps))
+        self.assertLess(len(stamps), len(files))
+        self.expect(self.workspace.run("verify", *stamps, "--roots", self.authority.root), GOOD)
+        self.assertEqual(len(list(folder.iterdir())), len(files) + len(stamps), "half a file was left")
+
+    def test_a_dead_authority_is_not_asked_file_by_file(self):
+        folder = self.workspace.path / "dead"
+        folder.mkdir()
+        files = [folder / f"f{i:02}" for i in range(40)]
+        for file in files:
+            file.write_bytes(b"x")
+        listener = socket.create_server(("127.0.0.1", 0))
+        self.addCleanup(listener.close)
+        url = f"http://127.0.0.1:{listener.getsockname()[1]}/"
+        begin = time.monotonic()
+        result = self.workspace.run("stamp", *files, "--url", url, "--timeout", 1, "--attempts", 1, "--no-verify",
+                                    "--jobs", 2)
+        self.assertEqual(result.returncode, UNREACHABLE)
+        self.assertLess(time.monotonic() - begin, 15)
+        self.assertEqual(len(result.stderr.splitlines()), 40)
+
+
+class Screen(program.SystemTest):
+    """Foreign text on its way to a terminal."""
+
+    def assert_clean(self, result):
+        for stream in (result.stdout, result.stderr):
+            for raw in RAW:
+                self.assertNotIn(raw, stream)
+            self.assertFalse([line for line in stream.split(b"\n") if line.startswith(b"chronoseal: good")])
+
+    def test_status_text_of_a_refusal(self):
+        from asn1crypto import core, tsp
+        text = HOSTILE.replace(b"\xff", b"") * 20
+        body = bytes(core.UTF8String(text.decode())) if False else None
+        status = tsp.PKIStatusInfo({"status": "rejection", "status_string": [text.decode()],
+                                    "fail_info": {"bad_alg"}})
+        path = self.workspace.write("refusal.tsr", tsp.TimeStampResp({"status": status}).dump())
+        del core, body
+        result = self.workspace.run("info", path)
+        self.expect(result, GOOD)
+        self.assert_clean(result)
+        result = self.workspace.run("verify", path, "--no-data")
+        self.expect(result, REFUSED, "badAlg")
+        self.assert_clean(result)
+        self.assertLess(len(result.stderr), 900, "the text is cut")
+        shown = json.loads(self.workspace.run("verify", path, "--no-data", "--json").stdout)
+        self.assertEqual(shown["status"]["failInfo"], ["badAlg"])
+
+    def test_file_names(self):
+        name = os.fsdecode(HOSTILE.replace(b"/", b""))
+        path = self.workspace.path / name
+        path.write_bytes(b"no stamp")
+        for words in (("info", path), ("verify", path, "--no-data"), ("stamp", path, "--url", "http://127.0.0.1:9/"),
+                      ("verify", path), ("info", self.workspace.path / (name + "missing"))):
+            result = self.workspace.run(*words)
+            self.assertNotEqual(result.returncode, GOOD)
+            self.assert_clean(result)
+            self.assertEqual(len(result.stderr.strip().splitlines()), 1)
+
+    def test_names_in_a_token(self):
+        authority = forge.Authority(name="Evil \x1b[2J\n  signer: Honest TSA\u202e") \
+            if hasattr(forge, "Authority") else None
+        if authority is None:
+            self.skipTest("no forged authority at hand")
+        path = self.workspace.write("evil.tsr", authority.response())
+        result = self.workspace.run("info", path)
+        self.expect(result, GOOD)
+        self.assert_clean(result)
+
+
+class WordsOfACall(program.SystemTest):
+    def test_usage_errors_are_one_line_that_names_the_word(self):
+        for words, fragments in ((("frobnicate",), ("frobnicate",)), (("verfy", "x"), ("verfy", "verify")),
+                                 (("stamp", "x", "--ulr", "y"), ("--ulr", "--url")),
+                                 (("stamp", "x", "--rots=y"), ("--rots", "--roots")), ((), ()),
+                                 (("verify", "a", "--data", "b", "--digest", "00"), ("--data",))):
+            with self.subTest(words):
+                result = self.workspace.run(*words)
+                line = self.expect(result, USAGE, *fragments)
+                self.assertTrue(line.startswith("chronoseal: "), line)
+                shown = json.loads(self.workspace.run(*words, "--json").stdout)
+                self.assertEqual((shown["ok"], shown["error"]["word"]), (False, "usage"))
+
+    def test_help(self):
+        for words in (("--help",), ("help",), ("help", "verify"), ("verify", "--help")):
+            result = self.workspace.run(*words)
+            self.expect(result, GOOD)
+            self.assertIn(b"Exit status", result.stdout)
+
+    def test_wrong_stream_for_two_things(self):
+        for words in (("stamp", "-", "-"), ("stamp", "-", "a"), ("stamp", "a", "b", "--out", "c")):
+            self.expect(self.workspace.run(*words, "--url", "http://127.0.0.1:9/"), USAGE)
+
+
+if __name__ == "__main__":
+    program.main()
