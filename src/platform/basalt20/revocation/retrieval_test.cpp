@@ -28,15 +28,17 @@ bool can_be_fetched(const std::string& address) {
 }
 
 TEST(RetrievalTest, OnlyPlainAddressesAreFetched) {
-    for (const char* address : {"http://a/list", "https://a:8443/list?x=1", "http://[::1]/x"}) {
+    for (const char* address :
+         {"http://a/list", "https://a:8443/list?x=1", "http://[::1]/x", "http://a/b@c?d@e"}) {
         EXPECT_TRUE(can_be_fetched(address)) << address;
     }
     for (const std::string& address :
          {std::string("ldap://a/x"), std::string("file:///etc/passwd"), std::string("ftp://a/x"),
           std::string("http://user:secret@10.0.0.1/x"), std::string("https://user@a/x"),
-          std::string("http://a/x\r\nHost: b"), std::string("http://a/x y"),
-          std::string("http://a/\0x", 11), std::string("http://"), std::string(),
-          "http://a/" + std::string(3000, 'x')}) {
+          std::string("http://user:secret@"), std::string("http://a\\@10.0.0.1/x"),
+          std::string("http://a%2F@10.0.0.1?x"), std::string("http://a/x\r\nHost: b"),
+          std::string("http://a/x y"), std::string("http://a/\0x", 11), std::string("http://"),
+          std::string(), "http://a/" + std::string(3000, 'x')}) {
         EXPECT_FALSE(can_be_fetched(address)) << address;
     }
 }
