@@ -4,6 +4,7 @@ import base64
 import hashlib
 import os
 import pathlib
+import resource
 import shutil
 import signal
 import subprocess
@@ -187,7 +188,8 @@ class Renewing(WithRecords):
         self.sums("sums", "a")
         self.run_good("stamp", "sums", *self.ask, cwd=self.folder)
         for words in (("renew", "sums.tsr", "--hash", "sha1", *self.ask), ("verify", "sums.tsr", "--files", *self.trust),
-                      ("renew", "sums.tsr", "--at", "2030-01-01T00:00:00Z", *self.ask)):
+                      ("renew", "sums.tsr", "--at", "2030-01-01T00:00:00Z", *self.ask),
+                      ("renew", "sums.tsr", "./sums.tsr", *self.ask)):
             with self.subTest(words[:3]):
                 words = [program.BIN / "chronoseal", *map(str, words)]
                 result = subprocess.run(words, cwd=self.folder, env=self.workspace.environment, capture_output=True)
@@ -203,7 +205,7 @@ class Renewing(WithRecords):
         records = [self.folder / name for name in ("sums.ers", "a.ers", "b.ers")]
         for count in (2, 3, 4):
             code, told = self.workspace.run_json("renew", *records, *self.ask)
-            self.assertEqual((code, told["summary"]), (GOOD, {"renewed": 3, "stamps": 1}))
+            self.assertEqual((code, told["summary"]), (GOOD, {"renewed": 3, "failed": 0, "stamps": 1}))
             self.assertEqual({len(one["stamps"]) for one in told["files"]}, {count})
         self.run_good("prove", "c", "--manifest", "sums", cwd=self.folder)
         told = self.run_good("verify", *records, self.folder / "c.ers", *self.trust)
@@ -221,6 +223,19 @@ class Renewing(WithRecords):
         self.run_good("renew", "--force", f"{data}.tsr", *self.ask)
         self.assertEqual(self.workspace.run_json("verify", f"{data}.ers", *self.trust)[1]["strength"], "renewed")
         self.assertTrue((self.folder / "a.tsr").exists())
+
+    def test_a_renewal_by_a_weak_hash_is_advised_against(self):
+        data = self.file("a")
+        authority = program.Authority(self.folder / "weak", "--imprint", "sha1", "--imprint", "sha256")
+        self.addCleanup(authority.close)
+        ask = ("--url", authority.url, "--roots", authority.root)
+        self.run_good("stamp", data, "--hash", "sha1", *ask)
+        for words, told in (((f"{data}.tsr",), True), ((f"{data}.ers", "--hash", "sha256"), False)):
+            result = self.workspace.run("renew", *words, *ask, "--json")
+            self.expect(result, GOOD)
+            self.assertEqual(b"by SHA-1, which is weak: begin a new chain by --hash" in result.stderr, told)
+            notes = program.json.loads(result.stdout)["files"][0]["notes"]
+            self.assertEqual([one["word"] for one in notes], ["weak_chain"] if told else [])
 
     def test_by_a_new_hash_and_on_by_stamps(self):
         data = self.file("a")
@@ -246,6 +261,7 @@ class Renewing(WithRecords):
         whole = wide.read_bytes()
         lines = whole.splitlines(keepends=True)
         nobody = ("renew", "--hash", "sha512", record, "--manifest", wide, "--url", "http://127.0.0.1:1/", *self.trust)
+        self.expect(self.workspace.run(*nobody, "--out", f"{self.folder}/./new.ers"), USAGE, "two records")
         for content, status, word, part in (
                 (lines[0] + lines[2] + lines[3] + lines[4], REFUSED, "manifest_line_missing", 'for empty, line 4 of'),
                 (whole + b"0" * 128 + b"  more\n", REFUSED, "manifest_line_surplus", 'new, more, isn'),
@@ -316,6 +332,40 @@ class Renewing(WithRecords):
         result = self.workspace.run("renew", "-q", self.folder / "sums.ers", *self.ask)
         self.expect(result, GOOD)
         self.assertEqual(result.stderr, b"")
+
+    def test_the_form_of_a_record_and_what_stands_beside_it_stay(self):
+        self.file("a")
+        self.run_good("stamp", "a", *self.ask, cwd=self.folder)
+        self.run_good("renew", "--convert-only", "a.tsr", *self.trust, cwd=self.folder)
+        key = b"-----BEGIN PRIVATE KEY-----\nMAA=\n-----END PRIVATE KEY-----\n"
+        text = (b"in front\n-----BEGIN EVIDENCE-----\n" + base64.encodebytes((self.folder / "a.ers").read_bytes()) +
+                b"-----END EVIDENCE-----\n")
+        for content, status in ((text + key, GOOD), (text.replace(b"NCE-----\n", b"NCE-----\nComment: x\n\n", 1) + key, REFUSED)):
+            record = self.file("a.ers", content)
+            self.expect(self.workspace.run("renew", record, *self.ask), status)
+            self.assertTrue(record.read_bytes().startswith(b"in front\n-----BEGIN EVIDENCE-----\n"))
+            self.assertTrue(record.read_bytes().endswith(key))
+            self.assertEqual(record.read_bytes() == content, status != GOOD)
+
+    def test_what_cannot_be_written_costs_the_others_nothing(self):
+        """A disk that is too full for the longer ones of them."""
+        for name in "abc":
+            self.file(name, name.encode())
+            self.run_good("stamp", name, *self.ask, cwd=self.folder)
+            self.run_good("renew", "--convert-only", f"{name}.tsr", *self.trust, cwd=self.folder)
+        for _ in range(3):
+            self.run_good("renew", "b.ers", *self.ask, cwd=self.folder)
+        before = (self.folder / "b.ers").read_bytes()
+        result = subprocess.run([program.BIN / "chronoseal", "renew", "a.ers", "b.ers", "c.ers", *map(str, self.ask), "--json"],
+                                cwd=self.folder, capture_output=True, env=self.workspace.environment, restore_signals=False,
+                                timeout=60, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (8000, 8000)))
+        self.expect(result, UNREACHABLE, "can't write b.ers")
+        program.check_json(result.stdout)
+        self.assertEqual([one["ok"] for one in program.json.loads(result.stdout)["files"]], [True, False, True])
+        self.assertEqual((self.folder / "b.ers").read_bytes(), before)
+        self.run_good("verify", "a.ers", "b.ers", "c.ers", *self.trust, cwd=self.folder)
+        self.expect(self.workspace.run("renew", self.folder / "a.ers", self.folder / "a", *self.ask), REFUSED,
+                    f"can't renew {self.folder}/a: the bytes are not an evidence record")
 
     def test_what_proves_nothing_is_not_renewed(self):
         data = self.file("a")
