@@ -23,13 +23,14 @@ protected:
 };
 
 TEST_F(MachineTest, EverySettingIsToldWithItsSource) {
-    tsp::Configuration::instance().set("AllowedTSPs = ['http://a.example/', \"x\\u001b[2J\"]",
+    tsp::Configuration::instance().set("AllowedTSPs = ['http://u:secret@a.example/', "
+                                       "\"x\\u001b[2J\"]\nDefaultProxy = 'u:secret@p'",
                                        "[config.trace.levels]\ntsp = 8\n");
     const MachinePolicy policy = chronoseal::policy();
-    EXPECT_TRUE(policy.usable);
+    EXPECT_EQ(at(policy, "config.cades.tsppolicy.DefaultProxy").value, "\"***@p\"");
     const Setting& allowed = at(policy, "config.cades.tsppolicy.AllowedTSPs");
     EXPECT_EQ(allowed.state, SettingState::set);
-    EXPECT_EQ(allowed.value, "[\"http://a.example/\", \"x\\x1b[2J\"]");
+    EXPECT_EQ(allowed.value, "[\"http://***@a.example/\", \"x\\x1b[2J\"]");
     EXPECT_NE(allowed.source.find("config.toml"), std::string::npos);
     EXPECT_EQ(at(policy, "config.trace.levels.tsp").value, "8");
     EXPECT_EQ(at(policy, "config.basalt.Revocation").state, SettingState::by_default);
@@ -92,6 +93,66 @@ TEST_F(MachineTest, SlipsOfThePenAreToldAndWrongTypesStopEveryRequest) {
     machine.set_raw("no toml [");
     EXPECT_FALSE(chronoseal::policy().usable);
     EXPECT_FALSE(chronoseal::policy().problems.empty());
+    EXPECT_EQ(at(chronoseal::policy(), "config.basalt.Revocation").state, SettingState::unreadable);
+    EXPECT_EQ(at(chronoseal::policy(), "config.basalt.Revocation").value, "");
+    EXPECT_EQ(word_of([] { trusted_roots(); }), "policy_unreadable");
+}
+
+TEST_F(MachineTest, SettingsThatMakeNoSenseAreMarked) {
+    constexpr bool kFatal = true;
+    struct Row {
+        const char* policy;
+        const char* others;
+        const char* key; // marked
+        bool fatal;
+    };
+    const char* const two = "[[config.chronoseal.authority]]\nUrl = 'http://a/'\n"
+                            "[[config.chronoseal.authority]]\nLoginFile = 'x'\n";
+    for (const Row& row : std::initializer_list<Row>{
+             {"RequireNonce = true\nDisableNonce = true", "", "RequireNonce", kFatal},
+             {"DisableNonce = true", "", "DisableNonce", false},
+             {"DisableNonce = true\nUseNonceByDefault = false", "", "", false},
+             {"NonceLength = 0", "", "NonceLength", false},
+             {"AllowedTSPs = []", "", "AllowedTSPs", kFatal},
+             {"AllowedTSPs = ['http://a/']\nDefaultTSPURL = 'HTTP://a/'", "", "", false},
+             {"AllowedTSPs = ['http://a/']\nDefaultTSPURL = 'http://b/'", "", "DefaultTSPURL",
+              false},
+             {"DefaultTSPURL = 'ftp://x'", "", "DefaultTSPURL", kFatal},
+             {"DefaultTSPURL = 'ftp://x'", two, "DefaultTSPURL", false},
+             {"AllowedProxies = []", "", "AllowedProxies", kFatal},
+             {"AllowedProxies = ['http://p/']", "", "AllowedProxies", false},
+             {"DefaultProxy = 'u:p@x'", "", "DefaultProxy", kFatal},
+             {"HashAlgsAllowed = ['sha256']", "", "HashAlgsAllowed", kFatal},
+             {"HashAlgsDenied = ['sha1']", "", "HashAlgsDenied", false},
+             {"DefaultHashAlg = '1.2.3'", "", "DefaultHashAlg", kFatal},
+             {"DefaultHashAlg = '2.16.840.1.101.3.4.2.3 the long one'", "", "", false},
+             {"DefaultPolicyID = 'foo'", "", "DefaultPolicyID", kFatal},
+             {"DefaultPolicyID = '1.2.3'\nAllowedPolicyID = ['1.2.4']", "", "DefaultPolicyID",
+              false},
+             {"", "[config.chronoseal.sunset]\nRSA-3000 = 'soon'", "chronoseal.sunset.RSA-3000",
+              false},
+             {"", "[config.network]\nCaFile = '/none/there'", "network.CaFile", false},
+             {"", two, "chronoseal.authority.1.LoginFile", false},
+             {"", "[[config.chronoseal.authority]]\nUrl = 'x'", "chronoseal.authority.0.Url",
+              kFatal}}) {
+        SCOPED_TRACE(std::string(row.policy) + "\n" + row.others);
+        tsp::Configuration::instance().set(row.policy, row.others);
+        const MachinePolicy policy = chronoseal::policy();
+        EXPECT_EQ(policy.usable, !row.fatal);
+        const auto marked = std::ranges::find_if(
+            policy.settings, [](const Setting& one) { return !one.problem.empty(); });
+        const std::string key = row.key;
+        if (key.empty()) {
+            EXPECT_EQ(marked, policy.settings.end());
+            continue;
+        }
+        const auto meant = std::ranges::find_if(
+            policy.settings, [&](const Setting& one) { return one.key.ends_with("." + key); });
+        ASSERT_NE(meant, policy.settings.end());
+        EXPECT_EQ(meant->state, SettingState::not_allowed);
+        EXPECT_EQ(meant->fatal, row.fatal);
+        EXPECT_NE(meant->problem, "");
+    }
 }
 
 TEST_F(MachineTest, AuthoritiesStandInTheMachinesFile) {
