@@ -6,9 +6,7 @@ import os
 import pathlib
 import resource
 import shutil
-import signal
 import subprocess
-import time
 import unittest
 import unittest.mock
 
@@ -27,10 +25,16 @@ class WithRecords(WithFolder):
         self.ask = ("--url", self.authority.url, *self.trust)
 
     def run_good(self, *words, cwd=None):
-        result = subprocess.run([program.BIN / "chronoseal", *map(str, words)], capture_output=True, cwd=cwd,
-                                env=self.workspace.environment, timeout=120)
+        result = self.workspace.run(*words, cwd=cwd)
         self.expect(result, GOOD)
         return result.stdout.decode()
+
+    def record(self, name):
+        """A file, and the record of it that was made of its stamp."""
+        data = self.file(name)
+        self.run_good("stamp", data, *self.ask)
+        self.run_good("renew", "--convert-only", f"{data}.tsr", *self.trust)
+        return data, self.folder / f"{name}.ers"
 
     def sums(self, name, files, hash_name="sha256"):
         """A list made by coreutils, of files of the folder."""
@@ -85,20 +89,10 @@ class Together(WithRecords):
                       ("prove", "a", "--manifest", "sums", "--record", "pipe"), ("renew", "pipe", *self.ask),
                       ("renew", "sums.ers", "--data", "pipe", *self.ask)):
             with self.subTest(words):
-                process = subprocess.Popen([program.BIN / "chronoseal", *map(str, words), "--json"], cwd=self.folder,
-                                           env=self.workspace.environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                try:
-                    program.wait_until(lambda: len(os.listdir(f"/proc/{process.pid}/task")) > 1)
-                    time.sleep(0.2)
-                    process.send_signal(signal.SIGINT)
-                    told, line = process.communicate(timeout=5)
-                finally:
-                    process.kill()
-                    process.communicate()
-                self.assertEqual((process.returncode, len(line.splitlines())), (UNREACHABLE, 1), line)
-                self.assertIn(b"cancelled", line)
-                program.check_json(told)
-                told = program.json.loads(told)
+                result = self.workspace.interrupted(*words, "--json", cwd=self.folder)
+                self.expect(result, UNREACHABLE, "cancelled")
+                program.check_json(result.stdout)
+                told = program.json.loads(result.stdout)
                 if "summary" in told:  # of the first: the file that it was at has failed, the next isn't begun
                     self.assertEqual(told["summary"], {"proved": 0, "failed": 1, "left": 1, "interrupted": True})
 
@@ -106,10 +100,8 @@ class Together(WithRecords):
         self.case()
         (self.folder / "in/a.txt").write_bytes(b"changed")
         (self.folder / "in/empty").unlink()
-        words = [program.BIN / "chronoseal", "verify", "case.sha256.ers", "--files", "--json", *map(str, self.trust)]
-        result = subprocess.run(words, cwd=self.folder, capture_output=True, env=self.workspace.environment)
-        self.assertEqual(result.returncode, REFUSED)
-        found = program.json.loads(result.stdout)
+        status, found = self.workspace.run_json("verify", "case.sha256.ers", "--files", *self.trust, cwd=self.folder)
+        self.assertEqual(status, REFUSED)
         self.assertEqual(found["files"], {"matched": 4, "changed": 1, "missing": 1, "changedNames": ["in/a.txt"],
                                           "missingNames": ["in/empty"]})
         self.assertEqual((found["verdict"], found["strength"], found["lines"]), ("good", "fresh", 6))
@@ -125,13 +117,11 @@ class Together(WithRecords):
         self.file("in/sums", b"".join(hashlib.sha256(b"secret").hexdigest().encode() + b"  " + name.encode() + b"\n"
                                       for name in names))
         self.run_good("stamp", "--manifest", "sums", *self.ask, cwd=inside)
-        words = [program.BIN / "chronoseal", "verify", "sums.ers", "--files", *map(str, self.trust)]
         silent, other_end = os.pipe()
         self.addCleanup(os.close, silent)
         self.addCleanup(os.close, other_end)
         for form in ((), ("--json",)):
-            result = subprocess.run([*words, *form], cwd=inside, env=self.workspace.environment, stdin=silent,
-                                    capture_output=True, timeout=60)
+            result = self.workspace.run("verify", "sums.ers", "--files", *self.trust, *form, cwd=inside, stdin=silent)
             self.assertEqual(result.returncode, REFUSED)
             self.assertNotIn(b"\x1b[31m", result.stdout + result.stderr)
         found = program.json.loads(result.stdout)["files"]
@@ -195,13 +185,11 @@ class Together(WithRecords):
                              ("case.sha256", "other")):
             (self.folder / name).symlink_to(target)
         os.mkfifo(self.folder / "in/pipe")
-        words = ("stamp", "--together", "named", "one", "--out", "case", "--force", "--json", *map(str, self.ask))
-        result = subprocess.run([program.BIN / "chronoseal", *words], cwd=self.folder, capture_output=True,
-                                env=self.workspace.environment, timeout=60)
+        words = ("stamp", "--together", "named", "one", "--out", "case", "--force", "--json", *self.ask)
+        result = self.workspace.run(*words, cwd=self.folder)
         self.expect(result, GOOD)
         self.assertIn(b"left out, being links, pipes or devices within folders: named/link, named/none, named/pipe, "
                       b"named/sub\n", result.stderr)
-        program.check_json(result.stdout)
         self.assertEqual([(one["file"], one["skipped"]) for one in program.json.loads(result.stdout)["files"][1:]],
                          [("named/link", "symbolic_link"), ("named/none", "symbolic_link"), ("named/pipe", "not_a_file"),
                           ("named/sub", "symbolic_link")])
@@ -243,9 +231,7 @@ class Renewing(WithRecords):
                       ("renew", "sums.tsr", "--at", "2030-01-01T00:00:00Z", *self.ask),
                       ("renew", "sums.tsr", "./sums.tsr", *self.ask)):
             with self.subTest(words[:3]):
-                words = [program.BIN / "chronoseal", *map(str, words)]
-                result = subprocess.run(words, cwd=self.folder, env=self.workspace.environment, capture_output=True)
-                self.expect(result, USAGE)
+                self.expect(self.workspace.run(*words, cwd=self.folder), USAGE)
         self.assertFalse((self.folder / "sums.ers").exists())
 
     def test_records_that_share_a_stamp_share_the_next(self):
@@ -273,9 +259,7 @@ class Renewing(WithRecords):
         self.assertIn("chain 1", self.run_good("info", self.folder / "c.ers"))
 
     def test_a_plain_stamp_becomes_a_record(self):
-        data = self.file("a")
-        self.run_good("stamp", data, *self.ask)
-        self.run_good("renew", "--convert-only", f"{data}.tsr", *self.trust)
+        data, _ = self.record("a")
         self.assertEqual(self.workspace.run_json("verify", f"{data}.ers", *self.trust)[1]["strength"], "fresh")
         self.expect(self.workspace.run("renew", f"{data}.tsr", *self.ask), UNREACHABLE, "--force")
         self.run_good("renew", "--force", f"{data}.tsr", *self.ask)
@@ -373,9 +357,7 @@ class Renewing(WithRecords):
             huge.truncate(1 << 33)
 
         def renew(*names):
-            words = [program.BIN / "chronoseal", "renew", "--json", *names, *map(str, self.ask)]
-            result = subprocess.run(words, capture_output=True, cwd=self.folder, env=self.workspace.environment,
-                                    timeout=60)
+            result = self.workspace.run("renew", "--json", *names, *self.ask, cwd=self.folder)
             self.expect(result, GOOD)
             return program.json.loads(result.stdout)["leftBehind"], result.stderr.decode()
 
@@ -393,9 +375,7 @@ class Renewing(WithRecords):
         self.assertEqual(result.stderr, b"")
 
     def test_the_form_of_a_record_and_what_stands_beside_it_stay(self):
-        self.file("a")
-        self.run_good("stamp", "a", *self.ask, cwd=self.folder)
-        self.run_good("renew", "--convert-only", "a.tsr", *self.trust, cwd=self.folder)
+        self.record("a")
         key = b"-----BEGIN PRIVATE KEY-----\nMAA=\n-----END PRIVATE KEY-----\n"
         text = (b"in front\n-----BEGIN EVIDENCE-----\n" + base64.encodebytes((self.folder / "a.ers").read_bytes()) +
                 b"-----END EVIDENCE-----\n")
@@ -409,17 +389,13 @@ class Renewing(WithRecords):
     def test_what_cannot_be_written_costs_the_others_nothing(self):
         """A disk that is too full for the longer ones of them."""
         for name in "abc":
-            self.file(name, name.encode())
-            self.run_good("stamp", name, *self.ask, cwd=self.folder)
-            self.run_good("renew", "--convert-only", f"{name}.tsr", *self.trust, cwd=self.folder)
+            self.record(name)
         for _ in range(3):
             self.run_good("renew", "b.ers", *self.ask, cwd=self.folder)
         before = (self.folder / "b.ers").read_bytes()
-        result = subprocess.run([program.BIN / "chronoseal", "renew", "a.ers", "b.ers", "c.ers", *map(str, self.ask), "--json"],
-                                cwd=self.folder, capture_output=True, env=self.workspace.environment, restore_signals=False,
-                                timeout=60, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (8000, 8000)))
+        result = self.workspace.run("renew", "a.ers", "b.ers", "c.ers", *self.ask, "--json", cwd=self.folder, restore_signals=False,
+                                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (8000, 8000)))
         self.expect(result, UNREACHABLE, "can't write b.ers")
-        program.check_json(result.stdout)
         self.assertEqual([one["ok"] for one in program.json.loads(result.stdout)["files"]], [True, False, True])
         self.assertEqual((self.folder / "b.ers").read_bytes(), before)
         self.run_good("verify", "a.ers", "b.ers", "c.ers", *self.trust, cwd=self.folder)
@@ -429,10 +405,7 @@ class Renewing(WithRecords):
         self.expect(self.workspace.run("renew", self.folder / "a.ers", self.folder / "c.ers", *nobody), UNREACHABLE)
 
     def test_what_proves_nothing_is_not_renewed(self):
-        data = self.file("a")
-        self.run_good("stamp", data, *self.ask)
-        self.run_good("renew", "--convert-only", f"{data}.tsr", *self.trust)
-        record = self.folder / "a.ers"
+        data, record = self.record("a")
         good = record.read_bytes()
         nobody = ("--url", "http://127.0.0.1:1/", *self.trust)
         data.write_bytes(b"changed")
@@ -452,11 +425,8 @@ class Renewing(WithRecords):
         self.run_good("renew", record, *self.ask)  # the stamps alone do for a new one
 
     def test_verify_wants_to_know_what_the_record_is_of(self):
-        data = self.file("a")
-        self.run_good("stamp", data, *self.ask)
-        self.run_good("renew", "--convert-only", f"{data}.tsr", *self.trust)
-        record = self.folder / "moved.ers"
-        (self.folder / "a.ers").rename(record)
+        data, record = self.record("a")
+        record = record.rename(self.folder / "moved.ers")
         self.expect(self.workspace.run("verify", record, *self.trust), USAGE, "--data")
         self.run_good("verify", record, "--data", data, *self.trust)
         self.run_good("verify", record, "--digest", hashlib.sha256(b"content").hexdigest(), *self.trust)
@@ -490,10 +460,8 @@ class Years(WithRecords):
         return found["strength"]
 
     def test_a_record_that_is_renewed_in_time_outlives_its_certificates(self):
-        data = self.file("a")
-        self.run_good("stamp", data, *self.ask)
-        self.run_good("renew", "--convert-only", f"{data}.tsr", *self.trust)
-        record, alone = self.folder / "a.ers", self.folder / "alone.ers"
+        data, record = self.record("a")
+        alone = self.folder / "alone.ers"
         shutil.copy(record, alone)
         shutil.copy(data, self.folder / "alone")
         self.assertEqual(self.strength(record), "fresh")
@@ -599,9 +567,7 @@ class BouncyCastle(WithRecords):
         self.run_good("prove", *names[:9], "--manifest", "list", "--rehashed", "wide", "--force", cwd=self.folder)
         listed = [*files[:9], self.folder / "list", self.folder / "wide"]
         self.assertEqual(set(self.judge((f"{path}.ers", path) for path in listed)), {"ok"})
-        fresh = self.file("fresh")
-        self.run_good("stamp", fresh, *self.ask)
-        self.run_good("renew", "--convert-only", f"{fresh}.tsr", *self.trust)
+        fresh, _ = self.record("fresh")
         self.run_good("renew", "--hash", "sha384", f"{fresh}.ers", *self.ask)
         self.assertEqual(self.judge([(f"{fresh}.ers", fresh)]), ["ok"])
 
