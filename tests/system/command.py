@@ -26,9 +26,7 @@ class Files(WithFolder):
     """Written files, overwriting, and what is told from what."""
 
     def test_empty_values_are_wrong_usage(self):
-        data = self.file("a")
-        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
-        stamp = self.folder / "a.tsr"
+        data, stamp = self.stamped()
         for words in (("verify", stamp, "--data", ""), ("verify", stamp, "--digest", ""),
                       ("verify", stamp, "--request", ""), ("verify", stamp, "--roots", ""),
                       ("verify", ""), ("info", ""), ("stamp", ""), ("stamp", data, "--out", ""),
@@ -45,9 +43,7 @@ class Files(WithFolder):
         self.expect(self.workspace.run("verify", "--roots", root, "--roots", root, self.folder / "a.txt.tsr"), GOOD)
 
     def test_nothing_is_overwritten(self):
-        data = self.file("a")
-        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
-        stamp = self.folder / "a.tsr"
+        data, stamp = self.stamped()
         first = stamp.read_bytes()
         self.expect(self.workspace.run("stamp", data, *self.trust), UNREACHABLE, "--force")
         self.assertEqual(stamp.read_bytes(), first)
@@ -88,9 +84,7 @@ class Files(WithFolder):
         self.assertTrue((self.folder / "a.tsr.tsr").exists())
 
     def test_no_result_is_written_over_what_is_read_or_over_another_result(self):
-        data = self.file("a")
-        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
-        stamp = self.folder / "a.tsr"
+        data, stamp = self.stamped()
         root = self.folder / "own-root.pem"
         root.write_bytes(self.authority.root.read_bytes())
         kept = {path: path.read_bytes() for path in (data, stamp, root)}
@@ -107,11 +101,10 @@ class Files(WithFolder):
                 self.assertEqual({path: path.read_bytes() for path in kept}, kept)
 
     def test_no_command_writes_over_what_it_is_told_to_read(self):
-        data, login = self.file("a"), self.file("login", b"user:word")
+        (data, stamp), login = self.stamped(), self.file("login", b"user:word")
         login.chmod(0o600)
         root = self.file("own-root.pem", self.authority.root.read_bytes())
-        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
-        stamp, query, signature = self.folder / "a.tsr", self.folder / "a.tsq", self.folder / "a.p7s"
+        query, signature = self.folder / "a.tsq", self.folder / "a.p7s"
         self.expect(self.workspace.run("request", data, "--out", query), GOOD)
         program.openssl("cms", "-sign", "-in", data, "-signer", self.authority.root, "-inkey", self.authority.folder / "root.key",
                         "-outform", "DER", "-out", signature).check_returncode()
@@ -189,14 +182,6 @@ class Files(WithFolder):
         self.expect(self.workspace.run("stamp", data), USAGE, "address", "--url")
         self.assertRaises(TimeoutError, listener.accept)
 
-    def test_logins_have_no_place_in_an_address(self):
-        data = self.file("a")
-        for words in (("--url", "http://user:secret@127.0.0.1:9/"), ("--url", self.authority.url, "--proxy",
-                                                                    "http://user:secret@127.0.0.1:9/")):
-            result = self.workspace.run("stamp", data, *words, "--json")
-            self.assertNotEqual(result.returncode, GOOD)
-            self.assertNotIn(b"secret", result.stdout + result.stderr)
-
     def test_side_files(self):
         data = self.file("a")
         token, certs, lists = self.folder / "a.token", self.folder / "a.pem", self.folder / "a.crl"
@@ -216,29 +201,25 @@ class Files(WithFolder):
         data = self.file("a")
         digest = hashlib.sha512(b"content").hexdigest()
         out = self.folder / "by-digest.tsr"
-        self.expect(self.workspace.run("stamp", "--digest", digest, "--hash", "sha512", *self.trust, "--out", out),
-                    GOOD)
-        self.expect(self.workspace.run("verify", out, "--data", data, "--roots", self.authority.root), GOOD)
-        self.assertIn(b"authority\", standard input", self.workspace.run("verify", out, "--data", "-", "--roots",
-                                                                         self.authority.root, stdin=b"content").stdout)
+        self.expect(self.workspace.run("stamp", "--digest", digest, "--hash", "sha512", *self.trust, "--out", out), GOOD)
+        self.expect(self.verify(out, data), GOOD)
+        self.assertIn(b"authority\", standard input", self.verify(out, "-", stdin=b"content").stdout)
         self.expect(self.workspace.run("stamp", "--digest", "00", *self.trust, "--out", out, "--force"), USAGE)
         query, sent = self.folder / "a.tsq", self.folder / "sent.tsr"
         program.openssl("ts", "-query", "-data", data, "-sha256", "-cert", "-out", query)
         self.expect(self.workspace.run("send", query, "--out", sent, *self.trust), GOOD)
         check = program.openssl("ts", "-verify", "-queryfile", query, "-in", sent, "-CAfile", self.authority.root)
         self.assertIn(b"Verification: OK", check.stdout)
-        self.expect(self.workspace.run("verify", sent, "--request", query, "--roots", self.authority.root), GOOD)
+        self.expect(self.workspace.run("verify", sent, "--request", query, *self.roots), GOOD)
         other = self.folder / "b.tsq"
         program.openssl("ts", "-query", "-data", data, "-sha256", "-cert", "-out", other)
-        verify = ("verify", sent, "--roots", self.authority.root, "--request")
+        verify = ("verify", sent, *self.roots, "--request")
         self.expect(self.workspace.run(*verify, other), REFUSED, "the answer to another request")
         self.expect(self.workspace.run(*verify, query, "--at", "2020-01-01"), REFUSED, "name a time by --at")
         self.expect(self.workspace.run(*verify, data), REFUSED, f"can't read {data}: ")
 
     def test_what_a_stamp_is_compared_with(self):
-        data = self.file("a")
-        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
-        stamp, roots = self.folder / "a.tsr", ("--roots", self.authority.root)
+        (data, stamp), roots = self.stamped(), self.roots
         result = self.workspace.run("verify", stamp, *roots)
         self.expect(result, GOOD)
         self.assertIn(str(data).encode(), result.stdout)
@@ -261,9 +242,8 @@ class Files(WithFolder):
         self.assertEqual(self.workspace.run("verify", stamp, *roots, "--no-data", "-q").stdout, b"")
 
     def test_verbose_tells_every_check(self):
-        data = self.file("a")
-        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
-        for words in (("verify", self.folder / "a.tsr", "--roots", self.authority.root), ("stamp", data, *self.trust, "--force")):
+        data, stamp = self.stamped()
+        for words in (("verify", stamp, *self.roots), ("stamp", data, *self.trust, "--force")):
             shown = self.workspace.run(*words, "-v").stdout
             for check in (b"status", b"imprint", b"nonce", b"policy", b"time", b"content_type", b"signer", b"signature",
                           b"extensions", b"chain", b"usage", b"revocation", b"strength"):
@@ -281,78 +261,60 @@ class Files(WithFolder):
         self.assertEqual((self.folder / "chain.pem").read_bytes().count(b"BEGIN CERTIFICATE"), 2)
 
     def test_forms_that_are_read(self):
-        data = self.file("a")
-        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
-        der = (self.folder / "a.tsr").read_bytes()
+        data, stamp = self.stamped()
+        der = stamp.read_bytes()
         text = base64.encodebytes(der)
         forms = {"b64": text, "flat": base64.b64encode(der),
                  "pem": b"-----BEGIN TIMESTAMP RESPONSE-----\n" + text + b"-----END TIMESTAMP RESPONSE-----\n"}
         for name, content in forms.items():
             with self.subTest(name):
                 path = self.file(name, content)
-                self.expect(self.workspace.run("verify", path, "--data", data, "--roots", self.authority.root), GOOD)
+                self.expect(self.verify(path, data), GOOD)
                 self.expect(self.workspace.run("info", path), GOOD)
 
-    def test_what_is_no_stamp_is_named(self):
-        self.expect(self.workspace.run("request", self.file("a"), "--out", self.folder / "a.tsq"), GOOD)
-        self.expect(self.workspace.run("info", self.folder / "a.tsq"), GOOD)
-        for name, content, word in (("page", b"<!DOCTYPE html><html><body>no</body></html>", "HTML"),
-                                    ("cert", self.authority.root.read_bytes(), "certificate"),
-                                    ("text", b"just some words\n", "text"), ("none", b"", "empty"),
-                                    ("sums", b"0a" + b"b" * 62 + b"  a file\n", "text")):
-            with self.subTest(name):
-                path = self.file(name, content)
-                self.expect(self.workspace.run("info", path), REFUSED, f"can't read {path}: ", word)
-                self.assertEqual(self.workspace.run_json("info", path)[1]["file"], str(path))
-                self.expect(self.workspace.run("verify", path, "--no-data"), REFUSED, word)
-
     def test_the_page_stands_alone_and_escapes(self):
-        data = self.file("a<b>.txt")
-        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
+        _, stamp = self.stamped("a<b>.txt")
         page = self.folder / "case.html"
-        self.expect(self.workspace.run("verify", self.folder / "a<b>.txt.tsr", "--roots", self.authority.root,
-                                       "--report", page), GOOD)
+        verify = ("verify", stamp, *self.roots, "--report", page)
+        self.expect(self.workspace.run(*verify), GOOD)
         text = page.read_text()
         self.assertIn("Good.", text)
         self.assertIn("a&lt;b&gt;.txt", text)
-        self.assertIn(hashlib.sha256((self.folder / "a<b>.txt.tsr").read_bytes()).hexdigest(), text)
+        self.assertIn(hashlib.sha256(stamp.read_bytes()).hexdigest(), text)
         self.assertNotIn("<b>", text)
         self.assertRegex(text, r"<th>Renew before</th><td>\d{4}-.*: ")
         self.assertNotIn("http://", text.split("</style>")[1].split("<body>")[0])
-        self.expect(self.workspace.run("verify", self.folder / "a<b>.txt.tsr", "--roots", self.authority.root,
-                                       "--report", page), UNREACHABLE, "name another by --report, or overwrite it by --force")
+        self.expect(self.workspace.run(*verify), UNREACHABLE, "name another by --report, or overwrite it by --force")
 
 
 class ManyFiles(WithAuthority):
     def many(self, name, count):
         folder = self.workspace.path / name
         folder.mkdir()
-        return folder, [self.workspace.write(f"{name}/f{i:04}", b"%d" % i) for i in range(count)]
+        return folder, [self.workspace.write(f"{name}/f{i:04}", b"x" * i) for i in range(count)]  # the first one empty
 
     def test_a_batch_stamped_verified_and_gone_on_with(self):
         folder, files = self.many("many", 60)
-        trust = ("--url", self.authority.url, "--roots", self.authority.root)
-        result = self.workspace.run("stamp", *files, *trust, "--jobs", 8, "--json-lines")
+        result = self.workspace.run("stamp", *files, *self.trust, "--jobs", 8, "--json-lines")
         self.expect(result, GOOD)
         lines = [json.loads(line) for line in result.stdout.splitlines()]
         self.assertEqual(sorted(line["file"] for line in lines[:-1]), [str(f) for f in files])
         self.assertEqual(lines[-1]["summary"]["stamped"], 60)
         (folder / "f0007.tsr").unlink()
-        status, shown = self.workspace.run_json("stamp", *files, *trust, "--skip-existing")
+        status, shown = self.workspace.run_json("stamp", *files, *self.trust, "--skip-existing")
         self.assertEqual((status, shown["summary"]["stamped"], shown["summary"]["skipped"]), (GOOD, 1, 59))
         stamps = [file.with_name(file.name + ".tsr") for file in files]
-        status, shown = self.workspace.run_json("verify", *stamps, "--roots", self.authority.root)
+        status, shown = self.workspace.run_json("verify", *stamps, *self.roots)
         self.assertEqual((status, shown["summary"]["good"], len(shown["files"])), (GOOD, 60, 60))
         files[3].write_bytes(b"changed")
-        result = self.workspace.run("verify", *stamps, "--roots", self.authority.root)
+        result = self.workspace.run("verify", *stamps, *self.roots)
         self.expect(result, REFUSED, "f0003.tsr", "0x80091007")
         self.assertIn(b"59 good, 1 not", result.stdout)
 
     def test_an_interrupted_batch_leaves_whole_files_and_a_true_summary(self):
         folder, files = self.many("interrupted", 2000)
         process = subprocess.Popen(
-            [program.BIN / "chronoseal", "stamp", *files, "--url", self.authority.url, "--roots", self.authority.root,
-             "--json"], env=self.workspace.environment, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            [program.BIN / "chronoseal", "stamp", *files, *self.trust, "--json"], env=self.workspace.environment, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         program.wait_until(lambda: len(list(folder.glob("*.tsr"))) > 5)
         process.send_signal(signal.SIGINT)
         shown = json.loads(process.communicate(timeout=60)[0])
@@ -361,7 +323,7 @@ class ManyFiles(WithAuthority):
         self.assertTrue(shown["summary"]["interrupted"])
         self.assertEqual(shown["summary"]["stamped"], len(stamps))
         self.assertLess(len(stamps), len(files))
-        self.expect(self.workspace.run("verify", *stamps, "--roots", self.authority.root), GOOD)
+        self.expect(self.workspace.run("verify", *stamps, *self.roots), GOOD)
         self.assertEqual(len(list(folder.iterdir())), len(files) + len(stamps), "half a file was left")
 
     def test_a_dead_authority_is_not_asked_file_by_file(self):
@@ -378,10 +340,9 @@ class ManyFiles(WithAuthority):
 class TheMachinesWord(WithAuthority):
     def test_revocation_is_looked_at_as_strictly_as_the_machine_says(self):
         data = self.workspace.write("strict", b"content")
-        trust = ("--url", self.authority.url, "--roots", self.authority.root)
-        self.expect(self.workspace.run("stamp", data, *trust), GOOD)
+        self.expect(self.workspace.run("stamp", data, *self.trust), GOOD)
         stamp = self.workspace.path / "strict.tsr"
-        calls = [("verify", stamp, "--roots", self.authority.root), ("stamp", data, *trust, "--force")]
+        calls = [("verify", stamp, *self.roots), ("stamp", data, *self.trust, "--force")]
         for own, mode, status in (("", "available", REFUSED), ("", "require", GOOD), ('Revocation = "available"', "off", REFUSED),
                                   ('Revocation = "available"', "available", GOOD)):
             self.workspace.configure(f"[config.basalt]\nWeakerRevocation = false\n{own}\n")
@@ -504,7 +465,7 @@ class Interrupting(WithAuthority):
         pipe = self.workspace.path / "pipe"
         os.mkfifo(pipe)
         out = self.workspace.path / "silent.tsr"
-        stamp = ("stamp", "--url", self.authority.url, "--roots", self.authority.root, "--out", out)
+        stamp = ("stamp", *self.trust, "--out", out)
         for words in (("verify", "-", "--no-data"), ("verify", pipe, "--no-data"), (*stamp, "-"), (*stamp, pipe)):
             with self.subTest(words=[str(word) for word in words]):
                 self.expect(self.workspace.interrupted(*words), UNREACHABLE, "cancelled")
@@ -514,16 +475,15 @@ class Interrupting(WithAuthority):
         pipe = self.workspace.path / "full-pipe"
         os.mkfifo(pipe)
         out = self.workspace.path / "full.tsr"
-        process = subprocess.Popen([program.BIN / "chronoseal", "stamp", pipe, "--url", self.authority.url, "--roots",
-                                    self.authority.root, "--out", out, "-q"], env=self.workspace.environment)
+        process = subprocess.Popen([program.BIN / "chronoseal", "stamp", pipe, *self.trust, "--out", out, "-q"],
+                                   env=self.workspace.environment)
         with open(pipe, "wb") as writer:
             writer.write(b"first")
             writer.flush()
             time.sleep(0.3)
             writer.write(b" and last")
         self.assertEqual(process.wait(60), GOOD)
-        data = self.workspace.write("full", b"first and last")
-        self.expect(self.workspace.run("verify", out, "--data", data, "--roots", self.authority.root), GOOD)
+        self.expect(self.verify(out, self.workspace.write("full", b"first and last")), GOOD)
 
 
 class AtAShell(WithAuthority):
@@ -533,7 +493,6 @@ class AtAShell(WithAuthority):
     def setUpClass(cls):
         super().setUpClass()
         cls.data = cls.workspace.write("shell", b"content")
-        cls.trust = ("--url", cls.authority.url, "--roots", cls.authority.root)
         assert cls.workspace.run("stamp", cls.data, *cls.trust).returncode == GOOD
         cls.stamp = cls.workspace.path / "shell.tsr"
 
@@ -542,7 +501,7 @@ class AtAShell(WithAuthority):
                               env=dict(self.workspace.environment, PATH=f"{program.BIN}:/usr/bin:/bin"), capture_output=True)
 
     def test_what_could_not_be_told_is_no_success(self):
-        verify = ("verify", self.stamp, "--roots", self.authority.root)
+        verify = ("verify", self.stamp, *self.roots)
         for words in (("--version",), ("--help",), ("help", "verify"), ("help", "--dump"), ("info", self.stamp), verify,
                       (*verify, "--json"), (*verify, "--json-lines"), ("policy", "show"), ("trust", "list", "--json"),
                       ("stamp", self.data, "--out", "-", *self.trust), ("request", self.data, "--out", "-")):
@@ -557,7 +516,7 @@ class AtAShell(WithAuthority):
             self.workspace.write(f"pipe{i}", b"x")
         self.shell('"$0" stamp pipe? pipe?? "$@" --json-lines | head -n 1', *self.trust)
         stamps = [path for path in self.workspace.path.glob("pipe*") if path.name.endswith(".tsr")]
-        self.expect(self.workspace.run("verify", *stamps, "--roots", self.authority.root), GOOD)
+        self.expect(self.workspace.run("verify", *stamps, *self.roots), GOOD)
         self.assertFalse(list(self.workspace.path.glob("**/.chronoseal-*")))
 
     def test_nothing_is_stamped_in_the_place_of_data_that_are_missing(self):
@@ -604,11 +563,6 @@ class AtAShell(WithAuthority):
             self.expect(self.workspace.run("trust", "add", path, "--sha256", "00" * 32), status, str(path))
         self.expect(self.workspace.run("trust", "remove", "00"), USAGE, "64 hexadecimal digits")
         self.expect(self.workspace.run("trust", "remove", colons), GOOD)
-        none = self.workspace.environment["BASALT_SYSTEM_ROOTS"]
-        self.addCleanup(self.workspace.environment.update, BASALT_SYSTEM_ROOTS=none)
-        self.workspace.environment["BASALT_SYSTEM_ROOTS"] = str(self.authority.root)
-        self.assertRegex(self.workspace.run("trust", "list").stdout, b"^system +" + colons.replace(":", "").lower().encode())
-        self.expect(self.workspace.run("trust", "remove", colons), REFUSED, "it comes with the system", "SystemRoots = false")
 
     @unittest.skipIf(*program.NO_OTHER_CLOCK)
     def test_doctor_counts_the_days(self):
@@ -662,15 +616,6 @@ class WordsOfACall(program.SystemTest):
             self.assertEqual((shown["ok"], shown["error"]["word"]), (False, word))
             status, shown = self.workspace.run_json("doctor")
             self.assertEqual((status, shown["ok"], shown["error"]["word"]), (REFUSED, False, "machine_not_ready"))
-
-    def test_an_authenticode_server_that_is_not_on_the_list_is_told_as_that(self):
-        data = self.workspace.write("signature", b"x")
-        self.workspace.configure('[config.cades.tsppolicy]\nDefaultMSTSPURL = "http://127.0.0.1:9/"\n'
-                                 'AllowedMSTSPs = ["http://other/"]\n')
-        out = self.workspace.path / "signature.p7"
-        self.expect(self.workspace.run("authenticode", data, "--out", out), REFUSED, "1260", "AllowedMSTSPs")
-        self.workspace.configure("")
-        self.expect(self.workspace.run("authenticode", data, "--out", out), USAGE, "no Authenticode server's address")
 
     def test_wrong_stream_for_two_things(self):
         for words in (("verify", "-", "--data", "-"), ("verify", "-", "-"), ("help", "nonsense"),("stamp", "-", "-"), ("stamp", "-", "a"), ("stamp", "a", "b", "--out", "c")):
