@@ -356,12 +356,14 @@ class Renewing(WithRecords):
         key = b"-----BEGIN PRIVATE KEY-----\nMAA=\n-----END PRIVATE KEY-----\n"
         text = (b"in front\n-----BEGIN EVIDENCE-----\n" + base64.encodebytes((self.folder / "a.ers").read_bytes()) +
                 b"-----END EVIDENCE-----\n")
-        for content, status in ((text + key, GOOD), (text.replace(b"NCE-----\n", b"NCE-----\nComment: x\n\n", 1) + key, REFUSED)):
+        begin = b"in front\n-----BEGIN EVIDENCE-----\n"
+        for front in (begin, begin + b"Comment: x\n\n"):
+            content = text.replace(begin, front) + key
             record = self.file("a.ers", content)
-            self.expect(self.workspace.run("renew", record, *self.trust), status)
-            self.assertTrue(record.read_bytes().startswith(b"in front\n-----BEGIN EVIDENCE-----\n"))
+            self.expect(self.workspace.run("renew", record, *self.trust), GOOD)
+            self.assertTrue(record.read_bytes().startswith(front + b"MI"))
             self.assertTrue(record.read_bytes().endswith(key))
-            self.assertEqual(record.read_bytes() == content, status != GOOD)
+            self.assertNotEqual(record.read_bytes(), content)
 
     def test_what_cannot_be_written_costs_the_others_nothing(self):
         """A disk that is too full for the longer ones of them."""
